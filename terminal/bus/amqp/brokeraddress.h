@@ -10,7 +10,7 @@
 /// Written as "amqp://user:password@host:port/vhost" or, encrypted, "amqps://...?cacert=FILE".
 /// Parts with special characters are percent-encoded. The password may stand in the address, in the
 /// file named by "passwordfile=FILE" (its first line) or in the environment variable
-/// SELMAR_BUS_PASSWORD, looked for in this order; the latter two keep it off the command line.
+/// SELMAR_BUS_PASSWORD, looked for in this order.
 ///
 /// An encrypted connection always verifies the certificate chain and the host's name; without
 /// "cacert" against the authorities that this machine trusts.
@@ -23,6 +23,11 @@ public:
 
     /// Nothing, with a Russian text that holds no part of the password, for what cannot be used.
     static std::optional<BrokerAddress> parse(const QString &text, QString *error);
+
+    /// For an address from the command line, where everybody on this machine can read it: one that
+    /// holds a password is refused. The environment variable is taken out of the environment, so
+    /// that no program that this one starts inherits it.
+    static std::optional<BrokerAddress> parseArgument(const QString &text, QString *error);
 
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }

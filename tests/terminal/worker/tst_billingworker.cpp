@@ -16,10 +16,12 @@
 #include <payments/payscontroller.h>
 
 #include <basixcore/sqlitedatabase.h>
+#include <basixcore/sqlitetransaction.h>
 #include <molvacore/paypack.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -179,13 +181,16 @@ void tst_BillingWorker::optionsAreChecked_data()
     QTest::addColumn<QString>("part");
 
     const QString bus = QStringLiteral("--bus");
-    const QString address = QStringLiteral("amqp://u:geheim@localhost/v");
+    const QString address = QStringLiteral("amqp://u@localhost/v");
     const QString base = QStringLiteral("--database");
     const QString file = QStringLiteral("/nowhere/deeper\nb.sqlite");
     QTest::newRow("nothing") << QStringList() << 2 << QStringLiteral("--bus");
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
                           << QStringLiteral("--prefetch");
     QTest::newRow("no database") << QStringList{bus, address} << 2 << base;
+    QTest::newRow("password on the command line")
+        << QStringList{bus, QStringLiteral("amqp://u:geheim@localhost/v"), base, file} << 2
+        << QStringLiteral("в командной строке");
     QTest::newRow("bad address") << QStringList{bus, QStringLiteral("geheim"), base, file} << 2
                                  << QStringLiteral("amqp://");
     QTest::newRow("bad prefetch")
@@ -202,6 +207,9 @@ void tst_BillingWorker::optionsAreChecked()
     QFETCH(QString, part);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(BrokerAddress::PASSWORD_VARIABLE), QStringLiteral("geheim"));
+    process.setProcessEnvironment(environment);
     process.start(WorkerProcess::program(), arguments);
     QVERIFY(process.waitForFinished(LONG_MS));
     const QString output = QString::fromUtf8(process.readAll());
@@ -334,10 +342,6 @@ void tst_BillingWorker::refusedPacksSentAgainAreTakenOnce()
     QVERIFY(store.open(m_folder->filePath(QStringLiteral("payments.sqlite"))));
     PaysController controller(store, 4107);
     controller.follow(*bus);
-    connect(bus.get(), &MessageBus::stateChanged, &controller, [&](bool connected) {
-        if (connected)
-            controller.drain(*bus);
-    });
     QVector<qint64> ids;
     for (int i = 0; i < COUNT; ++i) {
         const PayPack pack = payPack();
@@ -345,9 +349,14 @@ void tst_BillingWorker::refusedPacksSentAgainAreTakenOnce()
         ids.append(pack.id());
     }
     QTRY_VERIFY_WITH_TIMEOUT(bus->connected(), LONG_MS);
+    // Nothing was sent so far, so no confirm can get through before the silence.
     proxy.muteBroker(true);
     QSignalSpy refused(bus.get(), &MessageBus::refused);
     controller.drain(*bus);
+    connect(bus.get(), &MessageBus::stateChanged, &controller, [&](bool connected) {
+        if (connected)
+            controller.drain(*bus);
+    });
     // Billing has them all, and the terminal has not heard of it.
     QTRY_COMPARE_WITH_TIMEOUT(m_billing->packCount(), COUNT, LONG_MS);
     proxy.cut();
@@ -364,15 +373,26 @@ void tst_BillingWorker::refusedPacksSentAgainAreTakenOnce()
 void tst_BillingWorker::killedWorkerLosesNothing()
 {
     constexpr int COUNT = 300;
+    constexpr int TAKEN = 20;
     QSignalSpy accepted(m_bus.get(), &MessageBus::accepted);
     QSignalSpy status(m_bus.get(), &MessageBus::paymentStatus);
     auto victim = std::make_unique<WorkerProcess>(worker(), database());
     QVERIFY2(victim->waitUntilReady(), qPrintable(victim->output()));
-    for (int id = 1; id <= COUNT; ++id)
+    for (int id = 1; id <= TAKEN; ++id)
         m_bus->sendMessage(BillingService::PACK_DESTINATION, packOf(id));
-    QTRY_VERIFY_WITH_TIMEOUT(m_billing->packCount() > 20, LONG_MS);
-    victim->kill9();
-    QVERIFY(m_billing->packCount() < COUNT);
+    QTRY_COMPARE_WITH_TIMEOUT(m_billing->packCount(), TAKEN, LONG_MS);
+    {
+        // Held so that the worker dies with packs in its hands that it could not write yet.
+        basix::SqliteDatabase holder;
+        QVERIFY(holder.open(database(), BillingSchema::schema()));
+        const basix::SqliteTransaction held(holder);
+        QVERIFY(held.isActive());
+        for (int id = TAKEN + 1; id <= COUNT; ++id)
+            m_bus->sendMessage(BillingService::PACK_DESTINATION, packOf(id));
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), COUNT, LONG_MS);
+        victim->kill9();
+        QCOMPARE(m_billing->packCount(), TAKEN);
+    }
 
     WorkerProcess first(worker(), database());
     WorkerProcess second(worker(), database());

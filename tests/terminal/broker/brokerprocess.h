@@ -39,6 +39,7 @@ public:
     /// Runs the broker's own administration tool on the first node. Empty on success.
     QString control(const QStringList &arguments);
 
+    int nodeCount() const { return m_nodes.size(); }
     quint16 port(int node = 0) const { return m_nodes.at(node).port; }
     quint16 tlsPort(int node = 0) const { return m_nodes.at(node).tlsPort; }
     /// amqp://user:password@127.0.0.1:port/selmar

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
 #include <QtGlobal>
@@ -21,10 +22,18 @@ class BrokerProcess final
 {
 public:
     static const QString PASSWORD;
+    static const QStringList VIRTUAL_HOSTS;
 
     enum class Tls { Off, On };
 
     explicit BrokerProcess(int nodes = 1, Tls tls = Tls::Off);
+    /// The broker that several tests share when SELMAR_SHARED_BROKER names its ticket, else one of
+    /// this test's own; encrypted too. `virtualHost` is one of VIRTUAL_HOSTS and belongs to one
+    /// test program: nothing of another's is in it. A shared one is not killed, restarted or
+    /// controlled.
+    static std::unique_ptr<BrokerProcess> shared(const QString &virtualHost);
+    /// What shared() reads.
+    QByteArray ticket() const;
     ~BrokerProcess();
     BrokerProcess(const BrokerProcess &) = delete;
     BrokerProcess &operator=(const BrokerProcess &) = delete;
@@ -42,11 +51,11 @@ public:
     int nodeCount() const { return m_nodes.size(); }
     quint16 port(int node = 0) const { return m_nodes.at(node).port; }
     quint16 tlsPort(int node = 0) const { return m_nodes.at(node).tlsPort; }
-    /// amqp://user:password@127.0.0.1:port/selmar
+    /// amqp://user:password@127.0.0.1:port/virtual-host
     QString address(const QString &user, int node = 0) const;
     /// The same through another port of this machine.
-    static QString addressAt(quint16 port, const QString &user);
-    /// amqps://user:password@localhost:port/selmar?cacert=...
+    QString addressAt(quint16 port, const QString &user) const;
+    /// amqps://user:password@localhost:port/virtual-host?cacert=...
     QString encryptedAddress(const QString &user, const QString &authorityFile) const;
     /// Signed the broker's certificate.
     QString authorityFile() const { return file(QStringLiteral("ca.pem")); }
@@ -74,7 +83,7 @@ private:
         std::shared_ptr<Group> process;
     };
 
-    QString file(const QString &name) const { return m_folder.filePath(name); }
+    QString file(const QString &name) const { return m_files + QLatin1Char('/') + name; }
     QString prepare();
     QString makeCertificates() const;
     QString writeNode(const Node &node) const;
@@ -83,6 +92,10 @@ private:
     QString waitFor(const Node &node) const;
 
     QTemporaryDir m_folder;
+    /// Where certificates are: in m_folder, or in that of the shared broker.
+    QString m_files = m_folder.path();
+    QString m_virtualHost = QStringLiteral("selmar");
+    bool m_isShared = false;
     Tls m_tls;
     quint16 m_epmdPort = 0;
     std::unique_ptr<Group> m_epmd;
